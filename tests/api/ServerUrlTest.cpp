@@ -42,8 +42,7 @@ TEST(ServerUrl, CanBeChangedUntilTheFirstRequest)
 
     // Before any token is stored the placeholder goes out.
     resetBackendAndDefaults();
-    exchange("v1/sdk/txn/1/false/2", { 200, "{}" },
-        [](auto cb) { ApiManager::getTransactionStatus(cb, "1", "2"); });
+    exchange(statusRequest, { 200, "{}" });
     ASSERT_EQ(backend().requests().size(), 1u);
     EXPECT_EQ(backend().requests()[0].header("Authorization"), "Bearer MERCHANT_ACCESS_TOKEN");
 
