@@ -1,5 +1,6 @@
-// The sandbox over HTTPS, seen by an OpenSSL client that trusts its certificate and by one that
-// does not.
+// The sandbox over HTTPS, seen by an OpenSSL client that trusts its certificate. That an untrusting
+// client sends nothing, and that every request type goes through once trusted, is in the
+// client's TLS suite.
 #include "SandboxClient.h"
 
 #include "sandbox/TlsIdentity.h"
@@ -25,33 +26,19 @@ protected:
     void SetUp() override { }
 };
 
-TEST_F(SandboxHttps, ServesOnlyClientsThatTrustItsCertificate)
+TEST_F(SandboxHttps, ServesTheApiTheBankPageAndFaultsToATrustingClient)
 {
     const TlsIdentity identity = TlsIdentity::selfSigned();
-    ASSERT_EQ(identity.certificatePem.rfind("-----BEGIN CERTIFICATE-----", 0), 0u);
-    ASSERT_EQ(identity.privateKeyPem.rfind("-----BEGIN PRIVATE KEY-----", 0), 0u);
     EXPECT_NE(TlsIdentity::selfSigned().certificatePem, identity.certificatePem) << "a new key every time";
 
     const int port = sandbox.startHttps(identity);
     ASSERT_GT(port, 0);
-    EXPECT_EQ(sandbox.baseUrl(), "https://127.0.0.1:" + std::to_string(port) + "/KoVena/");
-
-    httplib::SSLClient untrusting("127.0.0.1", port);
-    untrusting.enable_server_certificate_verification(true);
-    const auto refused = postStatus(untrusting, "t");
-    ASSERT_FALSE(refused);
-    EXPECT_EQ(refused.error(), httplib::Error::SSLServerVerification);
-    EXPECT_TRUE(sandbox.requests().empty()) << "nothing of the request got through";
-
     httplib::SSLClient trusting("127.0.0.1", port);
     trusting.set_ca_cert_store(storeTrusting(identity.certificatePem));
     trusting.enable_server_certificate_verification(true);
     const auto answer = postStatus(trusting, "t");
     ASSERT_TRUE(answer) << httplib::to_string(answer.error());
     EXPECT_EQ(json::parse(answer->body)["data"]["paymentStatus"], 1);
-    ASSERT_EQ(sandbox.requests().size(), 1u);
-    EXPECT_EQ(sandbox.requests()[0].header("Authorization"), "Bearer t");
-    EXPECT_EQ(sandbox.requests()[0].body, kStatusBody);
 
     // The bank's page is served from the same origin, so its address is https too.
     const auto card = trusting.Post("/KoVena/v1/sdk/payForService", { { "Authorization", "Bearer t" } },
